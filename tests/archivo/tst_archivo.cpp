@@ -1,0 +1,343 @@
+#include <QtSql>
+#include <QtTest>
+
+#include "archivo/archivo_historico.h"
+#include "archivo/serie.h"
+#include "core/estado.h"
+#include "memory/descarga.h"
+#include "respaldos_prueba.h"
+
+using namespace aq;
+
+class Tst_Archivo : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<Archivo_Historico> archivo;
+
+    QString Ruta(const QString& nombre) const { return dir->filePath(nombre); }
+
+    Destino_Archivo Base() const {
+        Destino_Archivo d;
+        d.ruta = Ruta("ARCHIVO.db");
+        return d;
+    }
+
+    // A backup of one block of equipment 7, 1 h interval, readings `valores` from 00:00 of
+    // day `dia` of January 2002 on.
+    QString Respaldo(const QString& nombre, int dia, const QList<int>& valores, int equipo = 7) {
+        const QString ruta = Ruta(nombre);
+        [&] {
+            QVERIFY(Escribir_Prueba(
+                ruta, Respaldo_Prueba(Bloque_Prueba(0, equipo, 4, dia - 1, 1, 2, 23, 0, valores))));
+        }();
+        return ruta;
+    }
+
+    qint64 Contar(const QString& sql) {
+        QSqlQuery q(QSqlDatabase::database(archivo->Conexion()));
+        return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
+    }
+
+    static QList<int> Rango(int desde, int cantidad) {
+        QList<int> v;
+        for (int k = 0; k < cantidad; ++k) v << desde + k;
+        return v;
+    }
+
+    static QByteArray Leer(const QString& ruta) {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+  private Q_SLOTS:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        archivo = std::make_unique<Archivo_Historico>();
+        QVERIFY(archivo->Abrir(Base()));
+    }
+    void cleanup() { archivo.reset(); }
+
+    void mismo_respaldo_dos_veces() {
+        const QString ruta = Respaldo("POZO3.$%c", 1, Rango(100, 10));
+        Resultado_Archivo r = Importar_Respaldo(*archivo, ruta);
+        QVERIFY(r);
+        QCOMPARE(r.lecturas, 10);
+        QCOMPARE(r.nuevas, 10);
+        // A copy under another name is the same download.
+        QVERIFY(QFile::copy(ruta, Ruta("COPIA.$%&")));
+        for (const QString& otra : {ruta, Ruta("COPIA.$%&")})
+            QCOMPARE(Importar_Respaldo(*archivo, otra).fin, Fin_Archivo::Ya_Archivado);
+        QCOMPARE(Contar("SELECT COUNT(*) FROM lecturas"), 10);
+        QCOMPARE(Contar("SELECT COUNT(*) FROM descargas"), 1);
+        const std::vector<Descarga_Archivada> d = archivo->Descargas(7);
+        QCOMPARE(d.size(), size_t(1));
+        QCOMPARE(d[0].ruta, QDir::toNativeSeparators(ruta));
+        QCOMPARE(d[0].sha256,
+                 QString::fromLatin1(
+                     QCryptographicHash::hash(Leer(ruta), QCryptographicHash::Sha256).toHex()));
+    }
+
+    // Two downloads of a memory that was not erased in between: the readings they share are
+    // stored once, none is lost.
+    void descargas_solapadas() {
+        QVERIFY(Importar_Respaldo(*archivo, Respaldo("A.$%c", 1, Rango(100, 30))));
+        const Resultado_Archivo r =
+            Importar_Respaldo(*archivo, Respaldo("B.$%c", 1, Rango(100, 50)));
+        QVERIFY(r);
+        QCOMPARE(r.lecturas, 50);
+        QCOMPARE(r.nuevas, 20);
+        const std::vector<Resumen_Estacion> e = archivo->Estaciones();
+        QCOMPARE(e.size(), size_t(1));
+        QCOMPARE(e[0].lecturas, 50);
+        QCOMPARE(e[0].conflictos, 0);
+        QCOMPARE(e[0].primera, QDateTime(QDate(2002, 1, 1), QTime(0, 0)));
+        QCOMPARE(e[0].ultima, QDateTime(QDate(2002, 1, 3), QTime(1, 0)));
+        QCOMPARE(archivo->Descargas(7).size(), size_t(2));
+        const std::vector<Punto_Serie> s = archivo->Serie(7);
+        QCOMPARE(s.size(), size_t(50));
+        QCOMPARE(s[49].valor, 149);
+        QCOMPARE(Momento_De_Minuto(s[49].minuto), QDateTime(QDate(2002, 1, 3), QTime(1, 0)));
+    }
+
+    // The same time with another value: both are kept and marked, the first is not replaced.
+    void lectura_en_conflicto() {
+        QVERIFY(Importar_Respaldo(*archivo, Respaldo("A.$%c", 1, {100, 101, 102})));
+        QVERIFY(Importar_Respaldo(*archivo, Respaldo("B.$%c", 1, {100, 999, 102, 103})));
+        QVERIFY(archivo->Nombrar(7, QString::fromUtf8("Pozo Ñandú"), QString("junto al río")));
+        const std::vector<Resumen_Estacion> e = archivo->Estaciones();
+        QCOMPARE(e[0].conflictos, 1);
+        QCOMPARE(e[0].lecturas, 5);
+        QCOMPARE(e[0].nombre, QString::fromUtf8("Pozo Ñandú"));
+        QVERIFY(archivo->Nombrar(7, "Pozo 3"));  // the note stays
+        QCOMPARE(archivo->Estaciones()[0].nota, QString("junto al río"));
+
+        for (const bool utf8 : {false, true}) {
+            QVERIFY(archivo->Exportar(7, QDate(), QDate(), Ruta("serie.csv"), utf8));
+            const QByteArray si = utf8 ? "s\xC3\xAD" : "s\xED";
+            QCOMPARE(Leer(Ruta("serie.csv")),
+                     "Fecha y hora;Columna de agua [mm];Alcance [m];Conflicto\r\n"
+                     "2002-01-01T00:00;100;4;\r\n"
+                     "2002-01-01T01:00;101;4;" +
+                         si +
+                         "\r\n"
+                         "2002-01-01T01:00;999;4;" +
+                         si +
+                         "\r\n"
+                         "2002-01-01T02:00;102;4;\r\n"
+                         "2002-01-01T03:00;103;4;\r\n");
+        }
+    }
+
+    // A failure in the middle of a download's readings undoes all of it: no record, no
+    // station, no reading; the same backup goes in whole afterwards.
+    void transaccion_interrumpida() {
+        const QString ruta = Respaldo("A.$%c", 1, Rango(0, 2000));
+        QSqlQuery q(QSqlDatabase::database(archivo->Conexion()));
+        QVERIFY(
+            q.exec("CREATE TRIGGER corte BEFORE INSERT ON lecturas WHEN NEW.valor = 1500 "
+                   "BEGIN SELECT RAISE(ABORT, 'corte de prueba'); END"));
+        const Resultado_Archivo r = Importar_Respaldo(*archivo, ruta);
+        QCOMPARE(r.fin, Fin_Archivo::Falla_Base);
+        QVERIFY(r.detalle.contains("corte de prueba"));
+        for (const char* tabla : {"lecturas", "descargas", "descargas_equipos", "estaciones"})
+            QCOMPARE(Contar(QString("SELECT COUNT(*) FROM %1").arg(tabla)), 0);
+        QVERIFY(q.exec("DROP TRIGGER corte"));
+        QCOMPARE(Importar_Respaldo(*archivo, ruta).nuevas, 2000);
+    }
+
+    void migracion_y_esquema_nuevo() {
+        archivo->Cerrar();
+        // An empty file becomes an archive.
+        QVERIFY(Escribir_Prueba(Ruta("vacio.db"), QByteArray()));
+        Destino_Archivo d;
+        d.ruta = Ruta("vacio.db");
+        QVERIFY(archivo->Abrir(d));
+        QCOMPARE(Contar("SELECT version FROM esquema"), Version_Esquema);
+        {
+            QSqlQuery q(QSqlDatabase::database(archivo->Conexion()));
+            QVERIFY(q.exec("PRAGMA journal_mode") && q.next());
+            QCOMPARE(q.value(0).toString(), QString("wal"));
+            QVERIFY(q.exec("UPDATE esquema SET version = 7"));
+        }
+        archivo->Cerrar();
+
+        // A newer archive is refused and not written to.
+        const QByteArray antes = Leer(d.ruta);
+        const Resultado_Archivo r = archivo->Abrir(d);
+        QCOMPARE(r.fin, Fin_Archivo::Esquema_Nuevo);
+        QCOMPARE(Mensaje_Archivo(r),
+                 QString::fromUtf8("El archivo histórico fue creado por una versión más nueva "
+                                   "del programa; no se modificó. Actualice el programa. "
+                                   "(esquema 7; este programa usa el 1)"));
+        QVERIFY(!archivo->Abierto());
+        QCOMPARE(Leer(d.ruta), antes);
+
+        // Another program's database is no archive either.
+        {
+            QSqlDatabase otra = QSqlDatabase::addDatabase("QSQLITE", "otra");
+            otra.setDatabaseName(Ruta("otra.db"));
+            QVERIFY(otra.open());
+            QVERIFY(QSqlQuery(otra).exec("CREATE TABLE clientes (n INTEGER)"));
+            otra.close();
+        }
+        QSqlDatabase::removeDatabase("otra");
+        d.ruta = Ruta("otra.db");
+        QCOMPARE(archivo->Abrir(d).fin, Fin_Archivo::No_Es_Archivo);
+        d.ruta = Ruta("falta/ARCHIVO.db");
+        QCOMPARE(archivo->Abrir(d).fin, Fin_Archivo::Sin_Conexion);
+    }
+
+    void exportar_rangos_data() {
+        QTest::addColumn<QDate>("desde");
+        QTest::addColumn<QDate>("hasta");
+        QTest::addColumn<int>("lineas");
+        QTest::addColumn<QByteArray>("primera");
+        QTest::addColumn<QByteArray>("ultima");
+        // 1500 hourly readings from 2001-12-31 22:00 (value = hour count) to 2002-03-04 09:00.
+        QTest::newRow("todo") << QDate() << QDate() << 1500 << QByteArray("2001-12-31T22:00;0")
+                              << QByteArray("2002-03-04T09:00;1499");
+        QTest::newRow("fin de a\xC3\xB1o")
+            << QDate(2001, 12, 31) << QDate(2001, 12, 31) << 2 << QByteArray("2001-12-31T22:00;0")
+            << QByteArray("2001-12-31T23:00;1");
+        QTest::newRow("a\xC3\xB1o nuevo")
+            << QDate(2001, 12, 31) << QDate(2002, 1, 1) << 26 << QByteArray("2001-12-31T22:00;0")
+            << QByteArray("2002-01-01T23:00;25");
+        QTest::newRow("enero-febrero")
+            << QDate(2002, 1, 31) << QDate(2002, 2, 1) << 48 << QByteArray("2002-01-31T00:00;722")
+            << QByteArray("2002-02-01T23:00;769");
+        QTest::newRow("fin de febrero")
+            << QDate(2002, 2, 28) << QDate(2002, 3, 1) << 48 << QByteArray("2002-02-28T00:00;1394")
+            << QByteArray("2002-03-01T23:00;1441");
+        QTest::newRow("solo desde")
+            << QDate(2002, 3, 4) << QDate() << 10 << QByteArray("2002-03-04T00:00;1490")
+            << QByteArray("2002-03-04T09:00;1499");
+        QTest::newRow("vacio") << QDate(2003, 1, 1) << QDate(2003, 12, 31) << 0 << QByteArray()
+                               << QByteArray();
+    }
+    void exportar_rangos() {
+        QFETCH(QDate, desde);
+        QFETCH(QDate, hasta);
+        QFETCH(int, lineas);
+        QFETCH(QByteArray, primera);
+        QFETCH(QByteArray, ultima);
+        QVERIFY(Escribir_Prueba(Ruta("L.$%t"), Respaldo_Prueba(Bloque_Prueba(0, 9, 4, 31, 12, 1, 21,
+                                                                             30, Rango(0, 1500)))));
+        QVERIFY(Importar_Respaldo(*archivo, Ruta("L.$%t")));
+        const Resultado_Archivo r = archivo->Exportar(9, desde, hasta, Ruta("x.csv"), false);
+        QVERIFY(r);
+        QCOMPARE(r.lecturas, lineas);
+        QList<QByteArray> l = Leer(Ruta("x.csv")).split('\n');
+        QCOMPARE(l.takeLast(), QByteArray());
+        QCOMPARE(l.size(), lineas + 1);
+        if (lineas) {
+            QCOMPARE(l[1], primera + ";4;\r");
+            QCOMPARE(l.last(), ultima + ";4;\r");
+        }
+        QCOMPARE(archivo->Serie(9, desde, hasta).size(), size_t(lineas));
+    }
+
+    void fallas_de_exportacion() {
+        QCOMPARE(archivo->Exportar(3, QDate(), QDate(), Ruta("x.csv"), false).fin,
+                 Fin_Archivo::Equipo_Desconocido);
+        QVERIFY(archivo->Nombrar(3, "Pozo"));
+        QCOMPARE(archivo->Exportar(3, QDate(), QDate(), Ruta("falta/x.csv"), false).fin,
+                 Fin_Archivo::Falla_Salida);
+    }
+
+    // After a good download: archived under the hash of its backup, so the backup itself is
+    // recognised later; a bad checksum or an unreachable server archives nothing.
+    void archivar_descarga() {
+        Estado estado;
+        Dividir_Volcado(Volcado_Bueno(), estado.Imagen_Memoria);
+        QVERIFY(!Guardar_Respaldo(estado.Imagen_Memoria, Ruta("P.$%c"), dir->path()));
+        const QDateTime cuando(QDate(2026, 12, 7), QTime(10, 30));
+        QVERIFY(Archivar_Descarga(*archivo, estado.Imagen_Memoria, Ruta("P.$%c"), cuando));
+        QCOMPARE(archivo->Estaciones()[0].ultima_descarga, cuando);
+        QCOMPARE(Importar_Respaldo(*archivo, Ruta("P.$%c")).fin, Fin_Archivo::Ya_Archivado);
+
+        Dividir_Volcado(Volcado_Bueno().replace(0, 4, "AA56"), estado.Imagen_Memoria);
+        const Resultado_Archivo malo =
+            Archivar_Descarga(*archivo, estado.Imagen_Memoria, Ruta("Q.$%c"), cuando);
+        QCOMPARE(malo.fin, Fin_Archivo::Respaldo_Invalido);
+        QVERIFY(Escribir_Prueba(Ruta("R.$%c"), Respaldo_Prueba({"AA55"}, 1)));
+        QCOMPARE(Importar_Respaldo(*archivo, Ruta("R.$%c")).fin, Fin_Archivo::Respaldo_Invalido);
+        QCOMPARE(Importar_Respaldo(*archivo, Ruta("no.$%c")).fin, Fin_Archivo::Respaldo_Ilegible);
+
+        Archivo_Historico lejano;
+        Destino_Archivo d;
+        QVERIFY(Interpretar_Base("postgresql://nadie@127.0.0.1:1/archivo", d, nullptr));
+        const Resultado_Archivo sin = lejano.Abrir(d);
+        QCOMPARE(sin.fin, Fin_Archivo::Sin_Conexion);
+        Dividir_Volcado(Volcado_Bueno(), estado.Imagen_Memoria);
+        QCOMPARE(Archivar_Descarga(lejano, estado.Imagen_Memoria, Ruta("P.$%c"), cuando).fin,
+                 Fin_Archivo::Sin_Conexion);
+        QVERIFY(Aviso_Descarga(sin).startsWith(QString::fromUtf8(
+            "No se actualizó el archivo histórico: No se pudo abrir la base de datos. (")));
+        QCOMPARE(Aviso_Descarga(malo),
+                 QString::fromUtf8("No se actualizó el archivo histórico: El checksum no "
+                                   "coincide; no se archivó."));
+        QVERIFY(QFile::exists(Ruta("P.$%c")));
+    }
+
+    void interpretar_base_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("descripcion");  // empty: refused
+        QTest::newRow("pg") << "postgresql://ana@servidor:5433/aqtide"
+                            << "postgresql://ana@servidor:5433/aqtide";
+        QTest::newRow("pg sin puerto, clave oculta") << "postgres://ana:secreta@10.0.0.2/aqtide"
+                                                     << "postgresql://ana@10.0.0.2:5432/aqtide";
+        QTest::newRow("pg sin base") << "postgresql://ana@servidor"
+                                     << "";
+        QTest::newRow("sqlite") << "sqlite:///datos/A.db"
+                                << QDir::toNativeSeparators("/datos/A.db");
+        QTest::newRow("archivo") << "/datos/../B.db" << QDir::toNativeSeparators("/B.db");
+        QTest::newRow("nada") << "  "
+                              << "";
+    }
+    void interpretar_base() {
+        QFETCH(QString, texto);
+        QFETCH(QString, descripcion);
+        Destino_Archivo d;
+        QString error;
+        QCOMPARE(Interpretar_Base(texto, d, &error), !descripcion.isEmpty());
+        if (descripcion.isEmpty())
+            QVERIFY(!error.isEmpty());
+        else
+            QCOMPARE(d.Descripcion(), descripcion);
+    }
+
+    // Per pixel column the lowest and highest reading, so no peak disappears from the screen.
+    void diezmado() {
+        std::vector<Punto_Serie> serie;
+        for (int k = 0; k < 100000; ++k) serie.push_back({k * 15, (k * 37) % 1000});
+        serie[54321].valor = 5000;
+        serie[76543].valor = -3;
+        const std::vector<QPointF> p = Diezmar_Serie(serie, 800);
+        QVERIFY(p.size() <= 1600);
+        QVERIFY(p.size() >= 800);
+        double menor = 1e9, mayor = -1e9;
+        for (size_t k = 0; k < p.size(); ++k) {
+            menor = std::min(menor, p[k].y());
+            mayor = std::max(mayor, p[k].y());
+            if (k) QVERIFY(p[k].x() > p[k - 1].x());
+        }
+        QCOMPARE(mayor, 5000.0);
+        QCOMPARE(menor, -3.0);
+        QCOMPARE(p.front().x(), 0.0);
+        QCOMPARE(Diezmar_Serie({serie.begin(), serie.begin() + 10}, 800).size(), size_t(10));
+    }
+
+  private:
+    static QByteArray Volcado_Bueno() {
+        QByteArray t;
+        const QList<QByteArray> w = Bloque_Prueba(1, 12, 0, 1, 6, 26, 8, 0, {1, 2, 3});
+        for (int i = 0; i < 4096; ++i) t += (i < w.size() ? w[i] : "FFFF") + ' ';
+        long suma = 0;
+        for (char c : t) suma += static_cast<unsigned char>(c);
+        return t + QByteArray::number(suma % 65536 % 10000).rightJustified(4, '0') + " \r\n";
+    }
+};
+
+QTEST_GUILESS_MAIN(Tst_Archivo)
+#include "tst_archivo.moc"
